@@ -25,6 +25,7 @@ as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/server.log" -w -t 60 \
   -o "-p $PGPORT -k $PGDIR -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null \
   || { cat "$PGDIR/server.log"; exit 1; }
 export TOMELIA_TEST_PG="postgresql://postgres@127.0.0.1:$PGPORT/postgres"
+export TOMELIA_REQUIRE_PG=1
 echo "PostgreSQL test server on 127.0.0.1:$PGPORT"
 
 cd build

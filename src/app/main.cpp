@@ -24,7 +24,6 @@ int main(int argc, char* argv[])
     }
     initHome(home);
     InitLocale();
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Algeria));
 
     Tfdb db;
     TFTomelia window(db);
