@@ -310,8 +310,15 @@ std::unique_ptr<Query> Engine::query(const QString& sql, const QVariantList& par
     }
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!prepareAndRun(q, sql, params, error))
+    if (m_kind == EngineKind::PostgreSQL && m_depth > 0) {
+        QSqlQuery sp(database());
+        sp.exec("SAVEPOINT tomelia_query");
+        const bool ok = prepareAndRun(q, sql, params, error);
+        sp.exec(ok ? "RELEASE SAVEPOINT tomelia_query" : "ROLLBACK TO SAVEPOINT tomelia_query");
+        if (!ok) return nullptr;
+    } else if (!prepareAndRun(q, sql, params, error)) {
         return nullptr;
+    }
     return std::make_unique<Query>(std::move(q), m_kind);
 }
 
