@@ -1,20 +1,33 @@
+#include "app/UFProgression.h"
 #include "app/UFTomelia.h"
 #include "data/Dossier.h"
 #include "data/Udb.h"
 #include "settings/AppPaths.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
+#include "app/PendingLinks.h"
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
+#include <QFont>
 
 using namespace tomelia;
+
+namespace {
+// Fonts the reports and forms name, mapped to the ones installed here.
+void substituteFonts()
+{
+    QFont::insertSubstitution("Traditional Arabic", "Amiri");
+    QFont::insertSubstitution("Simplified Arabic", "Noto Naskh Arabic");
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    QFont::insertSubstitution("Tahoma", "DejaVu Sans");
+}
+}
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tomelia");
+    QApplication::setApplicationDisplayName("Tomelia");
     QStringList args = QApplication::arguments();
     QString home;
     const int h = args.indexOf("--home");
@@ -24,26 +37,24 @@ int main(int argc, char* argv[])
     }
     initHome(home);
     InitLocale();
+    substituteFonts();
+    profile();   // loads Profile.txt before any window
+
+    WidgetMessages boxes;
+    setMessageService(&boxes);
+    ProgressWindow progressWindow;
+    setProgressSink(&progressWindow);
+    installLoginDialogs();
 
     Tfdb db;
-    TFTomelia window(db);
-    window.show();
-
-    ConnectContext ctx;
-    ctx.commandLine = args.join(' ');
-    ctx.databasesDir = databasesDir();
-    ctx.modelPath = modelDossierPath();
-    ctx.chooseFile = [&window](const QString& dir) {
-        return QFileDialog::getOpenFileName(&window, QString(), dir);
-    };
-    ctx.setCaption = [&window](const QString& c) { window.setWindowTitle(c); };
-    ctx.refresh = [&window] { window.Refresh(); };
-    ctx.reportError = [&window](const QString& m) { QMessageBox::warning(&window, QString(), m); };
-    // Connect once the window is on screen.
-    QTimer::singleShot(10, &window, [&] { Connect(db, profile(), ctx); });
+    TFTomelia window(db, args.join(' '));
+    window.showMaximized();
+    window.startConnectTimer();
 
     const int rc = app.exec();
-    Disconnect(db, &ctx);
+    Disconnect(db);
     profile().Save();
+    setProgressSink(nullptr);
+    setMessageService(nullptr);
     return rc;
 }

@@ -68,6 +68,8 @@ std::unique_ptr<Query> RunQuery(Engine& connection, const QString& sql)
     return q;
 }
 
+void ReleaseQuery(std::unique_ptr<Query>& q) { q.reset(); }
+
 int OpenDatabase(Tfdb* owner, const QString& fileName, const QString& versionTag, const QString& password)
 {
     Q_UNUSED(password);   // the engines protect a dossier with their own means

@@ -55,7 +55,7 @@ QString BuildConnectionString(const QString& fileName, const QString& password);
 
 // Opens a read query; on failure shows the engine's message alone and returns null.
 std::unique_ptr<Query> RunQuery(Engine& connection, const QString& sql);
-inline void ReleaseQuery(std::unique_ptr<Query>& q) { q.reset(); }
+void ReleaseQuery(std::unique_ptr<Query>& q);
 
 int OpenDatabase(Tfdb* owner, const QString& fileName, const QString& versionTag, const QString& password);
 

@@ -133,7 +133,6 @@ bool Tfdb::SaveDataSet(DataSet& ds, bool post)
 
 int Tfdb::GetNewIdent(const QString& table, const QString& column)
 {
-    QString error;
     auto q = GetQuery("select max(" + column + ") as new from " + table);
     int value = 0;
     if (q && q->next()) value = q->asInt("new");
