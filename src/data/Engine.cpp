@@ -180,15 +180,37 @@ Engine::Engine() : m_connName(QStringLiteral("tomelia_%1").arg(++g_connCounter))
 Engine::~Engine()
 {
     close();
+    m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connName))
         QSqlDatabase::removeDatabase(m_connName);
 }
 
-QSqlDatabase Engine::database() const { return QSqlDatabase::database(m_connName, false); }
+QSqlDatabase Engine::database() const { return m_db; }
 
-bool Engine::isOpen() const
+bool Engine::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+QString Engine::translate(const QString& sql) const
 {
-    return QSqlDatabase::contains(m_connName) && database().isOpen();
+    auto it = m_translated.constFind(sql);
+    if (it != m_translated.constEnd()) return it.value();
+    const QString t = translateSql(sql, m_kind);
+    if (m_translated.size() > 2000) m_translated.clear();   // statements built with values vary without end
+    m_translated.insert(sql, t);
+    return t;
+}
+
+bool Engine::control(QSqlQuery& q)
+{
+    return m_kind == EngineKind::SQLite ? q.exec() : q.exec(m_controlText.value(&q));
+}
+
+void Engine::clearCaches()
+{
+    m_controlText.clear();
+    m_prepared.clear();
+    m_begin.reset();
+    m_commit.reset();
+    m_rollback.reset();
 }
 
 bool Engine::open(const QString& location, QString* error, bool allowCreate)
@@ -197,6 +219,8 @@ bool Engine::open(const QString& location, QString* error, bool allowCreate)
     const DossierLocation loc = DossierLocation::parse(location);
     m_kind = loc.kind;
     m_location = location;
+    m_translated.clear();
+    m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connName))
         QSqlDatabase::removeDatabase(m_connName);
 
@@ -205,7 +229,8 @@ bool Engine::open(const QString& location, QString* error, bool allowCreate)
             if (error) *error = QStringLiteral("Fichier introuvable : %1").arg(loc.path);
             return false;
         }
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connName);
+        m_db = QSqlDatabase::addDatabase("QSQLITE", m_connName);
+        QSqlDatabase& db = m_db;
         db.setDatabaseName(loc.path);
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
         if (!db.open()) {
@@ -223,7 +248,8 @@ bool Engine::open(const QString& location, QString* error, bool allowCreate)
         }
         q.exec("PRAGMA foreign_keys=OFF");
     } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_connName);
+        m_db = QSqlDatabase::addDatabase("QPSQL", m_connName);
+        QSqlDatabase& db = m_db;
         db.setHostName(loc.host);
         db.setPort(loc.port);
         db.setUserName(loc.user);
@@ -240,18 +266,25 @@ bool Engine::open(const QString& location, QString* error, bool allowCreate)
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    // SQLite compiles these once; PostgreSQL cannot prepare transaction control and
+    // runs the text each time.
+    auto prepared = [this](const char* sql) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        if (m_kind == EngineKind::SQLite) q->prepare(QString::fromLatin1(sql));
+        m_controlText[q.get()] = QString::fromLatin1(sql);
+        return q;
+    };
+    m_begin = prepared(m_kind == EngineKind::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_commit = prepared("COMMIT");
+    m_rollback = prepared("ROLLBACK");
     return true;
 }
 
 void Engine::close()
 {
-    if (!QSqlDatabase::contains(m_connName))
-        return;
-    QSqlDatabase db = database();
-    if (db.isOpen()) {
-        if (m_depth > 0) db.rollback();
-        db.close();
-    }
+    if (m_depth > 0 && isOpen()) QSqlQuery(m_db).exec("ROLLBACK");
+    clearCaches();
+    if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_depth = 0;
 }
 
@@ -287,18 +320,40 @@ bool Engine::exec(const QString& sql, const QVariantList& params, QString* error
     const auto m = dropRe.match(sql);
     if (m.hasMatch() && viewExists(m.captured(1)))
         statement = "drop view " + m.captured(1) + (m_kind == EngineKind::PostgreSQL ? " cascade" : "");
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    bool ok;
     if (m_kind == EngineKind::PostgreSQL && m_depth > 0) {
         // A failed statement must not poison the surrounding transaction.
-        QSqlQuery sp(database());
+        QSqlQuery sp(m_db);
         sp.exec("SAVEPOINT tomelia_stmt");
-        ok = prepareAndRun(q, statement, params, error);
+        const bool ok = runStatement(statement, params, error);
         sp.exec(ok ? "RELEASE SAVEPOINT tomelia_stmt" : "ROLLBACK TO SAVEPOINT tomelia_stmt");
-    } else {
-        ok = prepareAndRun(q, statement, params, error);
+        return ok;
     }
+    return runStatement(statement, params, error);
+}
+
+bool Engine::runStatement(const QString& sql, const QVariantList& params, QString* error)
+{
+    if (params.isEmpty()) {
+        QSqlQuery q(m_db);
+        return prepareAndRun(q, sql, params, error);
+    }
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(translate(sql))) {
+            if (error) *error = errorText(q->lastError());
+            return false;
+        }
+        if (m_prepared.size() > 200) m_prepared.clear();
+        it = m_prepared.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, toStorage(params[i]));
+    const bool ok = q.exec();
+    if (!ok && error) *error = errorText(q.lastError());
+    q.finish();
     return ok;
 }
 
@@ -355,9 +410,8 @@ bool Engine::begin(QString* error)
         ++m_depth;
         return true;
     }
-    QSqlQuery q(database());
-    if (!q.exec(m_kind == EngineKind::SQLite ? "BEGIN IMMEDIATE" : "BEGIN")) {
-        if (error) *error = errorText(q.lastError());
+    if (!m_begin || !control(*m_begin)) {
+        if (error) *error = m_begin ? errorText(m_begin->lastError()) : QStringLiteral("Aucune base de données ouverte");
         return false;
     }
     m_depth = 1;
@@ -369,15 +423,14 @@ bool Engine::commit(QString* error)
 {
     if (m_depth == 0) return false;
     if (--m_depth > 0) return !m_rollbackOnly;
-    QSqlQuery q(database());
     if (m_rollbackOnly) {
-        q.exec("ROLLBACK");
+        control(*m_rollback);
         if (error) *error = QStringLiteral("Transaction annulée");
         return false;
     }
-    if (!q.exec("COMMIT")) {
-        if (error) *error = errorText(q.lastError());
-        QSqlQuery(database()).exec("ROLLBACK");
+    if (!control(*m_commit)) {
+        if (error) *error = errorText(m_commit->lastError());
+        control(*m_rollback);
         return false;
     }
     return true;
@@ -390,7 +443,7 @@ void Engine::rollback()
         m_rollbackOnly = true;
         return;
     }
-    QSqlQuery(database()).exec("ROLLBACK");
+    control(*m_rollback);
     m_rollbackOnly = false;
 }
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 namespace tomelia {
 
@@ -71,7 +72,8 @@ public:
     QString location() const { return m_location; }
     QSqlDatabase database() const;
 
-    QString translate(const QString& sql) const { return translateSql(sql, m_kind); }
+    // Translations are kept: the same statements come back on every loan, every row.
+    QString translate(const QString& sql) const;
 
     // Runs a statement that returns no rows. Drop of a view spelt "drop table" is understood.
     bool exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
@@ -104,7 +106,16 @@ public:
 
 private:
     bool prepareAndRun(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error);
+    bool runStatement(const QString& sql, const QVariantList& params, QString* error);
+    void clearCaches();
+    bool control(QSqlQuery& q);
+    QHash<const QSqlQuery*, QString> m_controlText;
     QString m_connName;
+    QSqlDatabase m_db;
+    mutable QHash<QString, QString> m_translated;
+    // Parameterised statements stay prepared for the life of the connection.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::unique_ptr<QSqlQuery> m_begin, m_commit, m_rollback;
     QString m_location;
     EngineKind m_kind = EngineKind::SQLite;
     int m_depth = 0;

@@ -174,10 +174,13 @@ const QStringList& createViewStatements()
 
 void rebuildViews(Engine& engine)
 {
+    // One transaction: one disk sync for the eight statements instead of eight.
+    Transaction tx(engine);
     for (const QString& s : dropViewStatements())
         engine.exec(s);
     for (const QString& s : createViewStatements())
         engine.exec(s);
+    tx.commit();
 }
 
 bool createSchema(Engine& engine, QString* error)
