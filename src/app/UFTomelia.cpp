@@ -60,9 +60,6 @@ TFTomelia::TFTomelia(Tfdb& db, const QString& commandLine, QWidget* parent) : QM
     setObjectName("FTomelia");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
 
     m_ctx.commandLine = commandLine;
     m_ctx.databasesDir = databasesDir();
@@ -235,6 +232,10 @@ void TFTomelia::buildCentral()
 
     m_p0 = new QWidget(central);
     m_p0->setObjectName("P0");
+    m_p0->setAutoFillBackground(true);
+    QPalette black = m_p0->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_p0->setPalette(black);
     auto* pv = new QVBoxLayout(m_p0);
     pv->setContentsMargins(0, 0, 0, 0);
     m_image4 = new QLabel(m_p0);
