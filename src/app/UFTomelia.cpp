@@ -6,6 +6,7 @@
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
 #include "app/PendingLinks.h"
+#include "users/Users.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
 #include "app/PendingLinks.h"
+#include "users/UFLogin.h"
 #include <QApplication>
 #include <QFont>
 

@@ -1,5 +1,6 @@
 #include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -64,7 +65,8 @@ DialogKeys::DialogKeys(QDialog* dialog, const QList<QWidget*>& chain, const QLis
 {
     for (QWidget* w : chain) {
         m_chain << w;
-        w->installEventFilter(this);
+        // Buttons are targets of the chain only: Enter on a button presses it.
+        if (!qobject_cast<QAbstractButton*>(w)) w->installEventFilter(this);
     }
     for (QWidget* w : escapeOnly) w->installEventFilter(this);
 }

@@ -6,6 +6,7 @@
 #include "settings/AppPaths.h"
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
+#include "users/Users.h"
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +25,7 @@ private slots:
     void backupAndRestoreRoundTrip();
     void restoreReconnectsToTheCommandLineDossier();
     void backgroundPicture();
+    void levelCMayNotSaveOrRestore();
 
 private:
     void connectVia(TFTomelia& w) { w.action("Action_connect")->trigger(); }
@@ -197,6 +199,39 @@ void TstMainWindow::backgroundPicture()
     QFile ap(homeDir() + "/ap.jpg");
     QVERIFY(ap.open(QIODevice::ReadOnly));
     QCOMPARE(ap.readAll(), QByteArray("pas une image"));
+}
+
+void TstMainWindow::levelCMayNotSaveOrRestore()
+{
+    QTemporaryDir dir;
+    TEST_NEW_DOSSIER(loc, "sqlite", dir);
+    {
+        Engine e;
+        QVERIFY(e.open(loc));
+        QVERIFY(e.exec("insert into users values('ADMIN','','A')"));
+        QVERIFY(e.exec("insert into users values('LECTEUR','','C')"));
+    }
+    // The reader picks their own name in the user-choice dialog.
+    setLoginHook([](Engine& e) {
+        return Login(e, {}, [](const QStringList& names, const QStringList&, int) { return int(names.indexOf("LECTEUR")); });
+    });
+    Tfdb db;
+    TFTomelia w(db, "tomelia " + loc);
+    connectVia(w);
+    setLoginHook({});
+    QVERIFY(db.isConnected());
+    QCOMPARE(currentUser().priorite, QString("C"));
+    QCOMPARE(w.findChild<QLabel*>("L1")->text(), QString("LECTEUR"));
+    QVERIFY(!w.findChild<QLabel*>("L0")->isHidden());
+    for (const char* name : {"Action_save_database", "Action_restore_database"}) {
+        m_messages.asked.clear();
+        w.action(name)->trigger();
+        QCOMPARE(m_messages.asked.size(), 1);
+        QCOMPARE(m_messages.asked[0].caption, QString("User"));
+        QVERIFY(m_messages.asked[0].text.startsWith(QString::fromUtf8("   Priorité insuffisante \r\n   Accès refusé")));
+        QVERIFY(m_files.askedDirs.isEmpty());   // stopped before any file was asked for
+        QVERIFY(db.isConnected());
+    }
 }
 
 QTEST_MAIN(TstMainWindow)
