@@ -9,6 +9,11 @@
 #include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
+#include "users/UFCHECKPWD.h"
+#include "users/Users.h"
+#include "users/UFChangePassword.h"
+#include "users/UFPWD.h"
+#include "users/UFUpdateUser.h"
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -27,16 +32,21 @@ void save(QWidget* w, const QString& name)
     if (w->window()->grab().save(file)) std::printf("%s\n", qPrintable(file));
 }
 
-// Shows a modal dialog, grabs it once it is on screen, then closes it.
+// Runs open(), which shows a modal dialog; grabs the dialog once it is on screen and closes it.
 void shootModal(const QString& name, const std::function<void()>& open)
 {
-    QTimer::singleShot(300, [name] {
+    QTimer poll;
+    poll.setInterval(150);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, name] {
         if (QWidget* w = QApplication::activeModalWidget()) {
+            poll.stop();
             save(w, name);
             w->close();
         }
     });
+    poll.start();
     open();
+    poll.stop();
 }
 }
 
@@ -72,6 +82,9 @@ int main(int argc, char* argv[])
         SampleSize size;
         size.works = 2000;
         fillSampleLibrary(e, size, nullptr, &error);
+        e.exec("insert into users values('ADMIN','','A')");
+        e.exec("insert into users values('BIBLIOTHECAIRE','','B')");
+        e.exec("insert into users values('LECTEUR','','C')");
     }
 
     // A background picture of our own, as a library would put its own photograph there.
@@ -94,6 +107,10 @@ int main(int argc, char* argv[])
         bg.save(homeDir() + "/ap.jpg", "JPG");
     }
 
+    // Log in as the administrator without a prompt.
+    setLoginHook([](Engine& e) {
+        return Login(e, {}, [](const QStringList& names, const QStringList&, int) { return int(names.indexOf("ADMIN")); });
+    });
     Tfdb db;
     TFTomelia window(db, "tomelia " + dossier);
     window.resize(1280, 800);
@@ -111,5 +128,12 @@ int main(int argc, char* argv[])
 
     for (const auto& [name, act] : {std::pair{"options", "Action_options"}, std::pair{"users", "Action_utilisateur"}})
         shootModal(name, [&window, act = act] { window.action(act)->trigger(); });
+    shootModal("password", [] { AskPassword(); });
+    shootModal("choose-user", [] { ChooseUser({"ADMIN", "LECTEUR"}, {"", ""}, 8); });
+    shootModal("user", [] {
+        QString name = "LECTEUR", level = "C";
+        EditUser(name, level, false);
+    });
+    shootModal("change-password", [] { EditPassword(QString(), "LECTEUR", 8); });
     return 0;
 }
