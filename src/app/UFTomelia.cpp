@@ -5,7 +5,8 @@
 #include "settings/AppPaths.h"
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
-#include "app/PendingLinks.h"
+#include "settings/Platform.h"
+#include "settings/UFOptions.h"
 #include "users/Users.h"
 #include <QApplication>
 #include <QFile>
@@ -209,7 +210,7 @@ void TFTomelia::buildCentral()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto* strip = new QWidget(central);
-    strip->setObjectName("TitleStrip");
+    strip->setObjectName("PTitle");
     strip->setAutoFillBackground(true);
     QPalette sp = strip->palette();
     sp.setColor(QPalette::Window, QColor(32, 48, 96));

@@ -6,7 +6,7 @@
 #include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
-#include "app/PendingLinks.h"
+#include "settings/Platform.h"
 #include "users/UFLogin.h"
 #include <QApplication>
 #include <QFont>
@@ -38,6 +38,7 @@ int main(int argc, char* argv[])
     }
     initHome(home);
     InitLocale();
+    SetKeyboardLanguage("FR");
     substituteFonts();
     profile();   // loads Profile.txt before any window
 
