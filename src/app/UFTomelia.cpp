@@ -2,6 +2,7 @@
 #include "app/TQVClock32.h"
 #include "data/Backup.h"
 #include "data/Udb.h"
+#include "reference/UBiblType2011.h"
 #include "settings/AppPaths.h"
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
@@ -68,6 +69,8 @@ TFTomelia::TFTomelia(Tfdb& db, const QString& commandLine, QWidget* parent) : QM
     m_ctx.modelPath = modelDossierPath();
     m_ctx.chooseFile = [this](const QString& dir) { return fileDialogs().openFile(this, QString(), dir, QString()); };
     m_ctx.refresh = [this] { Refresh(); };
+    m_ctx.createCache = [](Tfdb& db) { CreateBiblInf(db); };
+    m_ctx.freeCache = [this] { FreeBiblInf(m_db); };
     m_ctx.reportError = [](const QString& m) {
         messages().ask(m, QString(), MsgIcon::Warning, int(MsgButton::Ok), MsgButton::Ok);
     };
