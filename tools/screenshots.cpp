@@ -9,6 +9,7 @@
 #include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
+#include "settings/Platform.h"
 #include "users/UFCHECKPWD.h"
 #include "users/Users.h"
 #include "users/UFChangePassword.h"
@@ -128,6 +129,14 @@ int main(int argc, char* argv[])
 
     for (const auto& [name, act] : {std::pair{"options", "Action_options"}, std::pair{"users", "Action_utilisateur"}})
         shootModal(name, [&window, act = act] { window.action(act)->trigger(); });
+    // Our own calculator (the desktop's would be a window of another program).
+    qputenv("TOMELIA_OWN_CALCULATOR", "1");
+    RunCalculator();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "TFCalculator" || w->inherits("tomelia::TFCalculator")) {
+            save(w, "calculator");
+            w->close();
+        }
     shootModal("password", [] { AskPassword(); });
     shootModal("choose-user", [] { ChooseUser({"ADMIN", "LECTEUR"}, {"", ""}, 8); });
     shootModal("user", [] {
