@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
+#include "reference/UFConfig.h"
 #include "settings/AppPaths.h"
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
@@ -119,6 +120,7 @@ void TFTomelia::buildActions()
     setActionHandler("Action_exit", [this] { Action_exitExecute(); });
     setActionHandler("Action_options", [] { Show_Options(); });
     setActionHandler("Action_calc", [] { RunCalculator(); });
+    setActionHandler("Action_config", [] { Show_Config(); });
     setActionHandler("Action_utilisateur", [this] {
         if (CheckPriorite("A", false)) Edit_Users(m_db.connection());
         else Change_Password(m_db.connection());
