@@ -4,6 +4,8 @@
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
 #include "reference/UFConfig.h"
+#include "collection/UFFind_ouvrage.h"
+#include "collection/UFOuvrage.h"
 #include "settings/AppPaths.h"
 #include "settings/DialogHelpers.h"
 #include "settings/UQVProfile.h"
@@ -121,6 +123,10 @@ void TFTomelia::buildActions()
     setActionHandler("Action_options", [] { Show_Options(); });
     setActionHandler("Action_calc", [] { RunCalculator(); });
     setActionHandler("Action_config", [] { Show_Config(); });
+    setActionHandler("Action_ouvrages", [this] {
+        Show_Ouvrages(m_db, [this] { action("Action_imprimer")->trigger(); });
+    });
+    setActionHandler("Action_cherche_ouvrages", [this] { Find_Ouvrages(m_db, false); });
     setActionHandler("Action_utilisateur", [this] {
         if (CheckPriorite("A", false)) Edit_Users(m_db.connection());
         else Change_Password(m_db.connection());
