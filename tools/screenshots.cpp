@@ -10,6 +10,17 @@
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
 #include "settings/Platform.h"
+#include "collection/CopyRules.h"
+#include "collection/UFFind_ouvrage.h"
+#include "collection/UFMAJ_Ouvrage.h"
+#include "collection/UFMAJ_Ouvrage2.h"
+#include "collection/UFMAJ_ouvrage_exp.h"
+#include "collection/UFOuvrage.h"
+#include "reference/Search.h"
+#include "reference/UBiblType2011.h"
+#include "reference/UFConfig.h"
+#include "reference/UFFind_item.h"
+#include "reference/UFMAJ_catalog.h"
 #include "users/UFCHECKPWD.h"
 #include "users/Users.h"
 #include "users/UFChangePassword.h"
@@ -17,6 +28,10 @@
 #include "users/UFUpdateUser.h"
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
 #include <QPainter>
 #include <QTimer>
 #include <functional>
@@ -33,14 +48,18 @@ void save(QWidget* w, const QString& name)
     if (w->window()->grab().save(file)) std::printf("%s\n", qPrintable(file));
 }
 
-// Runs open(), which shows a modal dialog; grabs the dialog once it is on screen and closes it.
-void shootModal(const QString& name, const std::function<void()>& open)
+// Runs open(), which shows a modal dialog; once it is on screen, prepares it (a search
+// typed, a tab chosen...), grabs it and closes it.
+void shootModal(const QString& name, const std::function<void()>& open,
+                const std::function<void(QWidget*)>& prepare = {})
 {
     QTimer poll;
     poll.setInterval(150);
-    QObject::connect(&poll, &QTimer::timeout, [&poll, name] {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, name, prepare] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             poll.stop();
+            if (prepare) prepare(w);
+            QApplication::processEvents();
             save(w, name);
             w->close();
         }
@@ -137,6 +156,50 @@ int main(int argc, char* argv[])
             save(w, "calculator");
             w->close();
         }
+    // Reference data: every tab of the configuration window, in both languages.
+    for (const char* lang : {"..", "AR"}) {
+        profile().SetValue("LANGUE", lang);
+        shootModal(QString("config-%1").arg(lang == QString("AR") ? "ar" : "fr-ar"), [] { Show_Config(); },
+                   [lang](QWidget* w) {
+                       auto* pc = w->findChild<QTabWidget*>("PC");
+                       for (int i = 0; pc && i < pc->count(); ++i) {
+                           pc->setCurrentIndex(i);
+                           QApplication::processEvents();
+                           save(w, QString("config-%1-%2").arg(lang == QString("AR") ? "ar" : "fr-ar",
+                                                                pc->widget(i)->objectName()));
+                       }
+                   });
+    }
+    profile().SetValue("LANGUE", "..");
+    shootModal("node-editor", [] { Edit_Catalog(BiblInf()->Catalogs->GetItem(2)); });
+    shootModal("finder-arabic-search", [] { Find_Item(FindAuteur); }, [](QWidget* w) {
+        w->findChild<QLineEdit*>("EFind")->setText(QString::fromUtf8("امين;حداد"));
+        QMetaObject::invokeMethod(w->findChild<QPushButton*>("BFind"), "click");
+    });
+
+    // Collection: the browser on a filled node, the work form and sheet, a copy, the search.
+    profile().SetValue("CURRENT_CODE_CATALOG", "00001000010000100000");
+    shootModal("catalogue-browser", [&db] { Show_Ouvrages(db); });
+    db.db_ouvrages.close();
+    db.db_ouvrages.setCommandText("select * from qv_ouvrages where code_ouvrage=7");
+    db.db_ouvrages.open();
+    shootModal("work-form", [&db] { Edit_Ouvrage(db, false); });
+    shootModal("work-sheet", [&db] { Show_Ouvrage(db); });
+    {
+        DataSet copies;
+        setupCopiesDataSet(db, copies);
+        openCopies(db, copies, 7);
+        shootModal("copy-editor", [&db, &copies] { Edit_Exemplaire(db, copies); });
+    }
+    shootModal("work-search-arabic", [&db] { Find_Ouvrages(db, false); }, [](QWidget* w) {
+        w->findChild<QLineEdit*>("EFind")->setText(QString::fromUtf8("رواية;حداد"));
+        QMetaObject::invokeMethod(w->findChild<QPushButton*>("BFind"), "click");
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(25);
+        }
+    });
+
     shootModal("password", [] { AskPassword(); });
     shootModal("choose-user", [] { ChooseUser({"ADMIN", "LECTEUR"}, {"", ""}, 8); });
     shootModal("user", [] {
