@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
     profile().SetValue("LANGUE", "..");
     shootModal("node-editor", [] { Edit_Catalog(BiblInf()->Catalogs->GetItem(2)); });
     shootModal("finder-arabic-search", [] { Find_Item(FindAuteur); }, [](QWidget* w) {
-        w->findChild<QLineEdit*>("EFind")->setText(QString::fromUtf8("امين;حداد"));
+        w->findChild<QLineEdit*>("EFind")->setText(QString::fromUtf8("حداد;كريم"));
         QMetaObject::invokeMethod(w->findChild<QPushButton*>("BFind"), "click");
     });
 
