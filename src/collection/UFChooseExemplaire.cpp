@@ -2,6 +2,7 @@
 #include "collection/CopyRules.h"
 #include "collection/UFMAJ_Ouvrage.h"
 #include "data/Udb.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/Platform.h"
 #include "ui_UFChooseExemplaire.h"
@@ -97,7 +98,7 @@ void TFChooseExemplaire::acceptChoice()
 
 int Choose_Exemplaire(Tfdb& db, int code_ouvrage)
 {
-    TFChooseExemplaire form(db, code_ouvrage, works::dialogParent());
+    TFChooseExemplaire form(db, code_ouvrage, dialogParent());
     form.exec();
     QCoreApplication::processEvents();
     return form.result();

@@ -3,14 +3,13 @@
 #include "collection/UFMAJ_Ouvrage2.h"
 #include "collection/WorkSearch.h"
 #include "data/Udb.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Platform.h"
 #include "ui_UFFind_ouvrage.h"
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
-#include <QValidator>
 
 namespace tomelia {
 
@@ -73,28 +72,6 @@ namespace {
 constexpr qsizetype kSliceLines = 1024;
 constexpr qint64 kShowEveryMs = 40;
 
-// Letters become capitals as they are typed or pasted; text put there by the program keeps
-// its case.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        const QString upper = input.toUpper();
-        if (upper != input) {
-            pos = qBound(0, pos + int(upper.size() - input.size()), int(upper.size()));
-            input = upper;
-        }
-        return Acceptable;
-    }
-};
-
-QWidget* windowParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-
 } // namespace
 
 TFFind_ouvrage::TFFind_ouvrage(Tfdb& db, QWidget* parent)
@@ -118,7 +95,7 @@ TFFind_ouvrage::TFFind_ouvrage(Tfdb& db, QWidget* parent)
     for (int c = 0; c < WorkLine::kColumns; ++c) ui->LV->header()->resizeSection(c, widths[c]);
     ui->LV->addActions({ui->MenuModifier, ui->MenuEmprunter, ui->MenuRestituer});
 
-    ui->EFind->setValidator(new UpperCaseValidator(ui->EFind));
+    makeUpperCaseEntry(ui->EFind);
     connect(ui->BFind, &QPushButton::clicked, this, &TFFind_ouvrage::BFindClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFFind_ouvrage::SpeedButton1Click);
@@ -276,7 +253,7 @@ int Find_Ouvrages(Tfdb& db, bool picking)
 
     int result = -1;
     {
-        TFFind_ouvrage form(db, windowParent());
+        TFFind_ouvrage form(db, dialogParent());
         form.setPicking(picking);
         // Opens ready for Arabic: the button turns from "FR" to "AR".
         form.SpeedButton1Click();

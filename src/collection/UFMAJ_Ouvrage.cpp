@@ -14,7 +14,6 @@
 #include "settings/Helpers.h"
 #include "settings/Platform.h"
 #include "ui_UFMAJ_Ouvrage.h"
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -27,21 +26,6 @@ namespace tomelia {
 // ---------------------------------------------------------------- binder
 
 namespace {
-
-// Letters become capitals as they are typed; text put there by the program keeps its case.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        const QString upper = input.toUpper();
-        if (upper != input) {
-            pos = qBound(0, pos + int(upper.size() - input.size()), int(upper.size()));
-            input = upper;
-        }
-        return Acceptable;
-    }
-};
 
 QString patternOf(DataSetBinder::Kind kind)
 {
@@ -80,7 +64,7 @@ void DataSetBinder::bind(QLineEdit* box, const QString& field, Kind kind, bool u
     if (!pattern.isEmpty())
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
     else if (upper)
-        box->setValidator(new UpperCaseValidator(box));
+        makeUpperCaseEntry(box);
     const Binding b = m_bindings.back();
     connect(box, &QLineEdit::textEdited, this, [this, b](const QString& text) { store(b, text); });
     show(b);
@@ -320,12 +304,6 @@ bool refuseInvalid(DataSetBinder& binder)
     return true;
 }
 
-QWidget* dialogParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-
 } // namespace works
 
 // ---------------------------------------------------------------- work form
@@ -442,7 +420,7 @@ bool Edit_Ouvrage(Tfdb& db, bool nouveau)
 
     bool accepted = false;
     {
-        TFMAJ_Ouvrage form(db, works::dialogParent());
+        TFMAJ_Ouvrage form(db, dialogParent());
         form.setAccepted(false);
         form.setTitle(QString::fromUtf8(nouveau ? kNewTitle : kEditTitle));
         form.exec();

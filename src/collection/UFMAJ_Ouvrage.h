@@ -80,8 +80,6 @@ void syncPicker(RefList list, const QLineEdit* codeBox, QComboBox* picker);
 bool newEntry(RefList list, DataSetBinder& binder, QLineEdit* codeBox, QComboBox* picker);
 // Tells the person about a box whose text is not a value of its field, and focuses it.
 bool refuseInvalid(DataSetBinder& binder);
-// Nested windows open over the one the person works in.
-QWidget* dialogParent();
 
 } // namespace works
 

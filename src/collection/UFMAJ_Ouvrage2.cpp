@@ -4,6 +4,7 @@
 #include "collection/UFMAJ_ouvrage_exp.h"
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/Messages.h"
 #include "settings/Platform.h"
@@ -232,7 +233,7 @@ void TFMAJ_Ouvrage2::gridDoubleClicked()
 void Show_Ouvrage(Tfdb& db)
 {
     if (db.db_ouvrages.recordCount() == 0) return;
-    TFMAJ_Ouvrage2 sheet(db, works::dialogParent());
+    TFMAJ_Ouvrage2 sheet(db, dialogParent());
     sheet.exec();
     QCoreApplication::processEvents();
     sheet.db_ouvrages_exp.close();

@@ -109,7 +109,7 @@ bool runEditor(Tfdb& db, DataSet& ds, int numAtOpening)
     const bool inserting = ds.state() == DataSet::Insert;
     bool accepted = false;
     {
-        TFMAJ_ouvrage_exp form(ds, works::dialogParent());
+        TFMAJ_ouvrage_exp form(ds, dialogParent());
         form.setAccepted(false);
         form.exec();
         QCoreApplication::processEvents();

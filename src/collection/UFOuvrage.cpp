@@ -6,6 +6,7 @@
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
 #include "reference/UFMAJ_catalog.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Helpers.h"
 #include "settings/Messages.h"
 #include "settings/Platform.h"
@@ -37,12 +38,6 @@ bool askYesNo(const QString& text, const QString& caption)
 QString labelOf(const TCatalogInf* node)
 {
     return node ? GetLibelle(node->lib_fr, node->lib_ar, QStringLiteral("/")) : QString();
-}
-
-QWidget* browserParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
 }
 
 // A button that stands for an action: same work, same enabled state, its own caption.
@@ -478,7 +473,7 @@ void TFOuvrage::done(int result)
 void Show_Ouvrages(Tfdb& db, std::function<void()> print)
 {
     {
-        TFOuvrage form(db, browserParent());
+        TFOuvrage form(db, dialogParent());
         form.setPrint(std::move(print));
         QApplication::processEvents();
         form.exec();

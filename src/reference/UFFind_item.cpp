@@ -1,37 +1,10 @@
 #include "reference/UFFind_item.h"
 #include "reference/UBiblType2011.h"
+#include "settings/DialogHelpers.h"
 #include "settings/Platform.h"
 #include "ui_UFFind_item.h"
-#include <QApplication>
-#include <QValidator>
 
 namespace tomelia {
-
-namespace {
-
-// Letters become capitals as they are typed or pasted; setText is left alone, so text
-// put there by the program keeps its case.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        const QString upper = input.toUpper();
-        if (upper != input) {
-            pos = qBound(0, pos + int(upper.size() - input.size()), int(upper.size()));
-            input = upper;
-        }
-        return Acceptable;
-    }
-};
-
-QWidget* finderParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-
-} // namespace
 
 TFFind_item::TFFind_item(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFFind_item>())
 {
@@ -40,7 +13,7 @@ TFFind_item::TFFind_item(QWidget* parent) : QDialog(parent), ui(std::make_unique
     m_title->setObjectName(QStringLiteral("Frame_title1"));
     ui->titleHolder->addWidget(m_title);
 
-    ui->EFind->setValidator(new UpperCaseValidator(ui->EFind));
+    makeUpperCaseEntry(ui->EFind);
     connect(ui->BFind, &QPushButton::clicked, this, &TFFind_item::BFindClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFFind_item::SpeedButton1Click);
@@ -105,7 +78,7 @@ void TFFind_item::LBDblClick()
 
 int Find_Item(int kind)
 {
-    TFFind_item form(finderParent());
+    TFFind_item form(dialogParent());
     form.setKind(kind);
     form.BFindClick();
     form.exec();

@@ -2,7 +2,7 @@
 // The editor of a publisher: its name and its publishing house.
 // Opened by the configuration window, and by the forms that create a missing
 // reference on the spot.
-#include "reference/UBiblType2011.h"
+#include "reference/ReferenceEditor.h"
 #include <QDialog>
 #include <memory>
 

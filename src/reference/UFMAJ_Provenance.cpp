@@ -1,69 +1,34 @@
 #include "reference/UFMAJ_Provenance.h"
-#include "settings/DialogHelpers.h"
-#include "settings/Platform.h"
 #include "ui_UFMAJ_Provenance.h"
-#include <QApplication>
 
 namespace tomelia {
 
-namespace {
-// Opened over the window the person is working in, nested forms included.
-QWidget* editorParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-} // namespace
-
-TFMAJ_Provenance::TFMAJ_Provenance(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFMAJ_Provenance>())
+TFMAJ_Provenance::TFMAJ_Provenance(QWidget* parent) : TBilingualEditor(parent), ui(std::make_unique<Ui::TFMAJ_Provenance>())
 {
     ui->setupUi(this);
-    makeArabicEntry(ui->Edit2);
-    new DialogKeys(this, {ui->Edit1, ui->Edit2, ui->BOk});
-    connect(ui->BOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->BAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    ui->Edit1->setFocus();
+    wire(ui->Edit1, ui->Edit2, ui->BOk, ui->BAnnuler);
 }
 
 TFMAJ_Provenance::~TFMAJ_Provenance() = default;
 
 void TFMAJ_Provenance::setFields(const TProvenanceInf& record)
 {
-    ui->Edit1->setText(record.lib_fr);
-    ui->Edit2->setText(record.lib_ar);
+    setLabels(record.lib_fr, record.lib_ar);
 }
 
 void TFMAJ_Provenance::getFields(TProvenanceInf& record) const
 {
-    record.lib_fr = ui->Edit1->text();
-    record.lib_ar = ui->Edit2->text();
+    getLabels(record.lib_fr, record.lib_ar);
 }
 
 bool Edit_Provenance(TProvenanceInf* record)
 {
-    TBiblInf* cache = BiblInf();
-    if (!record || !cache) return false;
-    TFMAJ_Provenance form(editorParent());
-    form.setFields(*record);
-    if (form.exec() != QDialog::Accepted) return false;
-    const TProvenanceInf before = *record;
-    form.getFields(*record);
-    if (cache->Provenances->Save(record)) return true;
-    // The cache shows what the table holds, not what it refused.
-    *record = before;
-    return false;
+    return editReference<TFMAJ_Provenance>(record, &TBiblInf::Provenances);
 }
 
 TProvenanceInf* New_Provenance()
 {
-    TBiblInf* cache = BiblInf();
-    if (!cache) return nullptr;
-    TFMAJ_Provenance form(editorParent());
-    if (form.exec() != QDialog::Accepted) return nullptr;
-    auto record = std::make_unique<TProvenanceInf>();
-    form.getFields(*record);
-    // The code is drawn when the row is written, so two workstations never share one.
-    return cache->Provenances->AddNew(std::move(record));
+    return newReference<TFMAJ_Provenance, TProvenanceInf>(&TBiblInf::Provenances);
 }
 
 } // namespace tomelia

@@ -1,29 +1,16 @@
 #include "reference/UFMAJ_Responsable.h"
-#include "settings/DialogHelpers.h"
+#include "reference/ReferenceEditor.h"
 #include "settings/Helpers.h"
 #include "settings/Platform.h"
 #include "ui_UFMAJ_Responsable.h"
-#include <QApplication>
 
 namespace tomelia {
-
-namespace {
-// Opened over the window the person is working in, nested forms included.
-QWidget* editorParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-} // namespace
 
 TFMAJ_Responsable::TFMAJ_Responsable(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFMAJ_Responsable>())
 {
     ui->setupUi(this);
     makeArabicEntry(ui->Edit2);
-    new DialogKeys(this, {ui->Edit1, ui->Edit2, ui->Edit3, ui->BOk});
-    connect(ui->BOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->BAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    ui->Edit1->setFocus();
+    wireEditor(this, {ui->Edit1, ui->Edit2, ui->Edit3, ui->BOk}, ui->BOk, ui->BAnnuler);
 }
 
 TFMAJ_Responsable::~TFMAJ_Responsable() = default;
@@ -47,7 +34,7 @@ bool Edit_Responsable(TResponsableInf* record)
 {
     TBiblInf* cache = BiblInf();
     if (!record || !cache) return false;
-    TFMAJ_Responsable form(editorParent());
+    TFMAJ_Responsable form(dialogParent());
     form.setFields(*record);
     if (form.exec() != QDialog::Accepted) return false;
     const TResponsableInf before = *record;
@@ -62,7 +49,7 @@ TResponsableInf* New_Responsable()
 {
     TBiblInf* cache = BiblInf();
     if (!cache) return nullptr;
-    TFMAJ_Responsable form(editorParent());
+    TFMAJ_Responsable form(dialogParent());
     // A new member of staff is appointed today unless another date is typed.
     TResponsableInf today;
     today.Date_creation = QDate::currentDate();

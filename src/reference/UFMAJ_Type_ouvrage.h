@@ -2,15 +2,14 @@
 // The editor of a type of work: a French and an Arabic label.
 // Opened by the configuration window, and by the forms that create a missing
 // reference on the spot.
-#include "reference/UBiblType2011.h"
-#include <QDialog>
+#include "reference/ReferenceEditor.h"
 #include <memory>
 
 namespace Ui { class TFMAJ_Type_ouvrage; }
 
 namespace tomelia {
 
-class TFMAJ_Type_ouvrage : public QDialog {
+class TFMAJ_Type_ouvrage : public TBilingualEditor {
     Q_OBJECT
 public:
     explicit TFMAJ_Type_ouvrage(QWidget* parent = nullptr);

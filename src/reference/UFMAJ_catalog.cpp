@@ -1,28 +1,16 @@
 #include "reference/UFMAJ_catalog.h"
-#include "settings/DialogHelpers.h"
+#include "reference/ReferenceEditor.h"
 #include "settings/Platform.h"
 #include "ui_UFMAJ_catalog.h"
-#include <QApplication>
 
 namespace tomelia {
-
-namespace {
-QWidget* editorParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
-}
-} // namespace
 
 TFMAJ_catalog::TFMAJ_catalog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFMAJ_catalog>())
 {
     ui->setupUi(this);
     makeArabicEntry(ui->Edit2);
     // The description keeps Enter and the arrows for its own lines; Escape still cancels.
-    new DialogKeys(this, {ui->Edit1, ui->Edit2, ui->Edit3, ui->BOk}, {ui->Memo1});
-    connect(ui->BOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->BAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    ui->Edit1->setFocus();
+    wireEditor(this, {ui->Edit1, ui->Edit2, ui->Edit3, ui->BOk}, ui->BOk, ui->BAnnuler, {ui->Memo1});
 }
 
 TFMAJ_catalog::~TFMAJ_catalog() = default;
@@ -47,7 +35,7 @@ bool Edit_Catalog(TCatalogInf* node)
 {
     TBiblInf* cache = BiblInf();
     if (!node || !cache) return false;
-    TFMAJ_catalog form(editorParent());
+    TFMAJ_catalog form(dialogParent());
     form.setFields(*node);
     if (form.exec() != QDialog::Accepted) return false;
     const TCatalogInf before = *node;
@@ -65,7 +53,7 @@ TCatalogInf* New_Catalog(TCatalogInf* parent)
 {
     TBiblInf* cache = BiblInf();
     if (!parent || !cache) return nullptr;
-    TFMAJ_catalog form(editorParent());
+    TFMAJ_catalog form(dialogParent());
     if (form.exec() != QDialog::Accepted) return nullptr;
     TCatalogInf values;
     form.getFields(values);

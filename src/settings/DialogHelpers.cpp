@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QValidator>
 
 namespace tomelia {
 
@@ -136,6 +138,33 @@ void StackPanels(int top, int gap, const QList<QWidget*>& panels, bool visible)
         y += p->height() + gap;
     }
     if (visible && !panels.isEmpty()) panels.first()->setFocus();
+}
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+namespace {
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const QString upper = input.toUpper();
+        if (upper != input) {
+            pos = qBound(0, pos + int(upper.size() - input.size()), int(upper.size()));
+            input = upper;
+        }
+        return Acceptable;
+    }
+};
+} // namespace
+
+void makeUpperCaseEntry(QLineEdit* box)
+{
+    box->setValidator(new UpperCaseValidator(box));
 }
 
 MsgButton WidgetMessages::ask(const QString& text, const QString& caption, MsgIcon icon, int buttons,

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers every entry dialog shares: key navigation along a chain of controls, the
-// standard confirmation boxes, picker codes, stacked panels, and the widget-based
-// message service.
+// standard confirmation boxes, picker codes, stacked panels, the parent of nested
+// dialogs, and the widget-based message service.
 #include "settings/Messages.h"
 #include <QList>
 #include <QObject>
@@ -13,6 +13,7 @@ class QDialog;
 class QEvent;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace tomelia {
@@ -52,6 +53,14 @@ bool ConfirmNewRecord(const QString& kind);
 // Code at the start of the picker's selected line ("00012- label" gives 12); 0 when none.
 int GetComboCode(const QComboBox* picker);
 void StackPanels(int top, int gap, const QList<QWidget*>& panels, bool visible);
+
+// Nested dialogs open over the window the person is working in: the active modal
+// dialog, else the active window.
+QWidget* dialogParent();
+
+// Letters become capitals as they are typed or pasted; setText is left alone, so text
+// put there by the program keeps its case.
+void makeUpperCaseEntry(QLineEdit* box);
 
 // Message boxes over the active window.
 class WidgetMessages : public MessageService {

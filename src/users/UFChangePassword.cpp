@@ -96,7 +96,7 @@ bool TFChangePassword::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<QString> EditPassword(const QString& currentPassword, const QString& userName, int width)
 {
-    TFChangePassword form(currentPassword, userName, width, users::dialogParent());
+    TFChangePassword form(currentPassword, userName, width, dialogParent());
     if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.newPassword();
 }

@@ -1,7 +1,6 @@
 #include "users/UFPWD.h"
 #include "users/UserWidgets.h"
 #include "ui_UFPWD.h"
-#include <QApplication>
 
 namespace tomelia {
 
@@ -20,7 +19,7 @@ QString TFPWD::text() const { return ui->Epwd->text(); }
 
 std::optional<QString> AskPassword()
 {
-    TFPWD form(users::dialogParent());
+    TFPWD form(dialogParent());
     if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.text();
 }

@@ -44,7 +44,7 @@ QString TFUpdateUser::level() const { return ui->E2->currentText(); }
 
 bool EditUser(QString& name, QString& level, bool locked)
 {
-    TFUpdateUser form(name, level, locked, users::dialogParent());
+    TFUpdateUser form(name, level, locked, dialogParent());
     if (form.exec() != QDialog::Accepted) return false;
     name = form.name();
     level = form.level();

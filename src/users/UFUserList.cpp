@@ -204,7 +204,7 @@ void TFUserList::MotDePasse()
 
 bool Edit_Users(Engine& connection)
 {
-    TFUserList list(readUserList(connection), users::dialogParent());
+    TFUserList list(readUserList(connection), dialogParent());
     if (!list.run()) return false;
     return writeUserList(connection, list.users());
 }

@@ -2,7 +2,6 @@
 // Small pieces the user dialogs share.
 #include "settings/DialogHelpers.h"
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 
 namespace tomelia::users {
@@ -22,13 +21,6 @@ inline bool pressOnEnter(QWidget* w, quint16 key)
     if (!button || key != KeyEnter) return false;
     if (button->isEnabled()) button->click();
     return true;
-}
-
-// Nested forms open over the window the person is working in.
-inline QWidget* dialogParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
 }
 
 } // namespace tomelia::users
