@@ -2,6 +2,8 @@
 #include "data/Dossier.h"
 #include "data/Engine.h"
 #include "data/SampleLibrary.h"
+#include "settings/AppPaths.h"
+#include "settings/UQVProfile.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +91,29 @@ QString sampleDossier(Workspace& ws, const Options& opt, QString* error)
               .arg(c.works).arg(c.copies).arg(c.members).arg(c.loans).arg(c.openLoans));
     print("  " + target + QStringLiteral(" (%1 MB)").arg(QFileInfo(target).size() / 1048576.0, 0, 'f', 1));
     return target;
+}
+
+std::optional<int> answerHelp(const Options& opt, const QString& usage)
+{
+    if (!opt.help && opt.error.isEmpty()) return std::nullopt;
+    if (!opt.error.isEmpty()) print(opt.error);
+    print(usage);
+    return opt.error.isEmpty() ? 0 : 64;
+}
+
+SampleRun::SampleRun() = default;
+SampleRun::~SampleRun() = default;
+
+bool SampleRun::start(const Options& opt)
+{
+    if (!ws.ok()) { print("cannot create a temporary folder"); return false; }
+    initHome(ws.path("home"));
+    m_profile = std::make_unique<TQVProfile>(ws.profilePath());
+    setProfile(m_profile.get());
+    QString error;
+    dossier = sampleDossier(ws, opt, &error);
+    if (dossier.isEmpty()) { print("cannot prepare the dossier: " + error); return false; }
+    return true;
 }
 
 bool copyDossier(const QString& from, const QString& to, QString* error)

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <memory>
+#include <optional>
+
+namespace tomelia { class TQVProfile; }
 
 namespace tomelia::bench {
 
@@ -49,6 +52,26 @@ private:
 // The dossier to measure: --dossier when it exists; otherwise a new one (at --dossier,
 // or in the workspace) filled with the sample library of --works works. Prints what it did.
 QString sampleDossier(Workspace& ws, const Options& opt, QString* error);
+
+// When --help was given or the command line is wrong: prints the error, then the usage,
+// and returns the exit code. Nothing when the run may go on.
+std::optional<int> answerHelp(const Options& opt, const QString& usage);
+
+// What every run starts from: the workspace, with its home and profile standing in for the
+// workstation's (nothing of a run may land there), and the sample dossier.
+class SampleRun {
+public:
+    SampleRun();
+    ~SampleRun();
+    // Prints what went wrong and returns false when the run cannot start.
+    bool start(const Options& opt);
+    Workspace ws;
+    TQVProfile& profile() { return *m_profile; }
+    QString dossier;
+
+private:
+    std::unique_ptr<TQVProfile> m_profile;
+};
 
 // An online copy of a dossier (never a raw copy of a file that may be in use).
 bool copyDossier(const QString& from, const QString& to, QString* error);

@@ -11,9 +11,7 @@
 #include "data/Schema.h"
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
-#include "settings/AppPaths.h"
 #include "settings/Helpers.h"
-#include "settings/UQVProfile.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
@@ -62,25 +60,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InitLocale();
     const Options opt = parseOptions(argc, argv);
-    if (opt.help || !opt.error.isEmpty()) {
-        if (!opt.error.isEmpty()) print(opt.error);
-        print("Usage: bench_browser [--works N] [--dossier PATH] [--repeats N]\n"
+    if (const auto code = answerHelp(opt,
+              "Usage: bench_browser [--works N] [--dossier PATH] [--repeats N]\n"
               "  --works N      works of the sample library (default 100000)\n"
               "  --dossier P    start from this dossier; built there with the sample library when missing\n"
-              "  --repeats N    timed selections of the node (default 30)");
-        return opt.error.isEmpty() ? 0 : 64;
-    }
+              "  --repeats N    timed selections of the node (default 30)"))
+        return *code;
     const int repeats = opt.repeats > 0 ? opt.repeats : 30;
 
-    Workspace ws;
-    if (!ws.ok()) { print("cannot create a temporary folder"); return 1; }
-    initHome(ws.path("home"));
-    TQVProfile prof(ws.profilePath());
-    setProfile(&prof);
-
+    SampleRun run;
+    if (!run.start(opt)) return 1;
+    Workspace& ws = run.ws;
     QString error;
-    const QString sample = sampleDossier(ws, opt, &error);
-    if (sample.isEmpty()) { print("cannot prepare the dossier: " + error); return 1; }
+    const QString sample = run.dossier;
     const QString path = ws.path("browser.mdb");
     if (!copyDossier(sample, path, &error)) { print("cannot copy the dossier: " + error); return 1; }
 

@@ -8,7 +8,6 @@
 #include "data/Engine.h"
 #include "data/Schema.h"
 #include "data/Udb.h"
-#include "settings/AppPaths.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
 #include <QCoreApplication>
@@ -381,9 +380,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     InitLocale();
     const Options opt = parseOptions(argc, argv, {"--paths", "--sync"});
-    if (opt.help || !opt.error.isEmpty()) {
-        if (!opt.error.isEmpty()) print(opt.error);
-        print("Usage: bench_newident [--works N] [--dossier PATH] [--count N] [--rounds N]\n"
+    if (const auto code = answerHelp(opt,
+              "Usage: bench_newident [--works N] [--dossier PATH] [--count N] [--rounds N]\n"
               "                      [--paths a,b,...] [--sync full|off|both]\n"
               "  --works N    works of the sample library (default 100000)\n"
               "  --dossier P  take the sample from this dossier (copied, never written); built there when missing\n"
@@ -391,9 +389,8 @@ int main(int argc, char* argv[])
               "  --rounds N   turns the paths take, count/rounds loans each (default 20)\n"
               "  --paths      among " + kAllPaths.join(',') + " (default all)\n"
               "  --sync       full: the program's setting; off: no wait on the disk, shows the\n"
-              "               CPU cost of each layer (default both)");
-        return opt.error.isEmpty() ? 0 : 64;
-    }
+              "               CPU cost of each layer (default both)"))
+        return *code;
     const int count = opt.count > 0 ? opt.count : 2000;
     const int rounds = qBound(1, opt.rounds > 0 ? opt.rounds : 20, count);
     const int warmup = 50;
@@ -404,15 +401,11 @@ int main(int argc, char* argv[])
     if (modes.isEmpty()) { print("--sync takes full, off or both"); return 64; }
     const QStringList names = opt.valueOf("--paths").isEmpty() ? kAllPaths : opt.valueOf("--paths").split(',');
 
-    Workspace ws;
-    if (!ws.ok()) { print("cannot create a temporary folder"); return 1; }
-    initHome(ws.path("home"));
-    TQVProfile prof(ws.profilePath());
-    setProfile(&prof);
-
+    SampleRun run;
+    if (!run.start(opt)) return 1;
+    Workspace& ws = run.ws;
     QString error;
-    const QString base = sampleDossier(ws, opt, &error);
-    if (base.isEmpty()) { print("cannot prepare the dossier: " + error); return 1; }
+    const QString base = run.dossier;
     LoanPlan plan;
     int baseMax = 0;
     const int needed = warmup + count * int(modes.size());

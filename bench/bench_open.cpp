@@ -5,7 +5,6 @@
 #include "data/Engine.h"
 #include "data/Schema.h"
 #include "data/Udb.h"
-#include "settings/AppPaths.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
 #include <QCoreApplication>
@@ -133,28 +132,20 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     InitLocale();
     const Options opt = parseOptions(argc, argv);
-    if (opt.help || !opt.error.isEmpty()) {
-        if (!opt.error.isEmpty()) print(opt.error);
-        print("Usage: bench_open [--works N] [--dossier PATH] [--repeats N] [--no-cold] [--no-breakdown]\n"
+    if (const auto code = answerHelp(opt,
+              "Usage: bench_open [--works N] [--dossier PATH] [--repeats N] [--no-cold] [--no-breakdown]\n"
               "  --works N      works of the sample library (default 100000)\n"
               "  --dossier P    measure this dossier; built there with the sample library when missing\n"
               "  --repeats N    timed opens (default 20)\n"
               "  --no-cold      skip the opens after evicting the file from the page cache\n"
-              "  --no-breakdown skip the step-by-step replay");
-        return opt.error.isEmpty() ? 0 : 64;
-    }
+              "  --no-breakdown skip the step-by-step replay"))
+        return *code;
     const int repeats = opt.repeats > 0 ? opt.repeats : 20;
 
-    Workspace ws;
-    if (!ws.ok()) { print("cannot create a temporary folder"); return 1; }
-    // Nothing of the run may land in the workstation's home or profile.
-    initHome(ws.path("home"));
-    TQVProfile prof(ws.profilePath());
-    setProfile(&prof);
-
-    QString error;
-    const QString path = sampleDossier(ws, opt, &error);
-    if (path.isEmpty()) { print("cannot prepare the dossier: " + error); return 1; }
+    SampleRun run;
+    if (!run.start(opt)) return 1;
+    TQVProfile& prof = run.profile();
+    const QString path = run.dossier;
 
     Tfdb db;
     OpenRun first;

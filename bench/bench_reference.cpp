@@ -7,7 +7,6 @@
 #include "data/Schema.h"
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
-#include "settings/AppPaths.h"
 #include "settings/Helpers.h"
 #include "settings/Messages.h"
 #include "settings/UQVProfile.h"
@@ -48,26 +47,19 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     InitLocale();
     const Options opt = parseOptions(argc, argv);
-    if (opt.help || !opt.error.isEmpty()) {
-        if (!opt.error.isEmpty()) print(opt.error);
-        print("Usage: bench_reference [--works N] [--dossier PATH] [--repeats N] [--no-breakdown]\n"
+    if (const auto code = answerHelp(opt,
+              "Usage: bench_reference [--works N] [--dossier PATH] [--repeats N] [--no-breakdown]\n"
               "  --works N      works of the sample library (default 100000)\n"
               "  --dossier P    measure this dossier; built there with the sample library when missing\n"
               "  --repeats N    timed cache builds (default 20)\n"
-              "  --no-breakdown skip the list-by-list replay and the look-up figures");
-        return opt.error.isEmpty() ? 0 : 64;
-    }
+              "  --no-breakdown skip the list-by-list replay and the look-up figures"))
+        return *code;
     const int repeats = opt.repeats > 0 ? opt.repeats : 20;
 
-    Workspace ws;
-    if (!ws.ok()) { print("cannot create a temporary folder"); return 1; }
-    initHome(ws.path("home"));
-    TQVProfile prof(ws.profilePath());
-    setProfile(&prof);
-
-    QString error;
-    const QString path = sampleDossier(ws, opt, &error);
-    if (path.isEmpty()) { print("cannot prepare the dossier: " + error); return 1; }
+    SampleRun run;
+    if (!run.start(opt)) return 1;
+    TQVProfile& prof = run.profile();
+    const QString path = run.dossier;
 
     Tfdb db;
     const int code = OpenDatabase(&db, path, kVersionTag, kDatabasePassword);

@@ -12,7 +12,6 @@
 #include "data/Udb.h"
 #include "reference/Search.h"
 #include "reference/UBiblType2011.h"
-#include "settings/AppPaths.h"
 #include "settings/Helpers.h"
 #include "settings/UQVProfile.h"
 #include <QApplication>
@@ -111,26 +110,20 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InitLocale();
     const Options opt = parseOptions(argc, argv);
-    if (opt.help || !opt.error.isEmpty()) {
-        if (!opt.error.isEmpty()) print(opt.error);
-        print("Usage: bench_worksearch [--works N] [--dossier PATH] [--repeats N]\n"
+    if (const auto code = answerHelp(opt,
+              "Usage: bench_worksearch [--works N] [--dossier PATH] [--repeats N]\n"
               "  --works N      works of the sample library (default 100000)\n"
               "  --dossier P    measure this dossier; built there with the sample library when missing\n"
-              "  --repeats N    timed searches per query (default 50)");
-        return opt.error.isEmpty() ? 0 : 64;
-    }
+              "  --repeats N    timed searches per query (default 50)"))
+        return *code;
     const int repeats = opt.repeats > 0 ? opt.repeats : 50;
 
-    Workspace ws;
-    if (!ws.ok()) { print("cannot create a temporary folder"); return 1; }
-    initHome(ws.path("home"));
-    TQVProfile prof(ws.profilePath());
-    setProfile(&prof);
+    SampleRun run;
+    if (!run.start(opt)) return 1;
+    TQVProfile& prof = run.profile();
     prof.SetValue("LANGUE", "..");
-
     QString error;
-    const QString path = sampleDossier(ws, opt, &error);
-    if (path.isEmpty()) { print("cannot prepare the dossier: " + error); return 1; }
+    const QString path = run.dossier;
     Tfdb db;
     if (!db.connection().open(path, &error)) { print("cannot open the dossier: " + error); return 1; }
     setBiblInf(std::make_unique<TBiblInf>(db));

@@ -1,6 +1,7 @@
 // The browser's rules on both engines: listing and finding works, the counts it asks
 // about, deleting works, node works and whole branches with their copies (refused while a
 // copy is lent, all or nothing), and moving works through CLIPBOARD.
+#include "ProfileFixture.h"
 #include "reference/RefFixture.h"
 #include "collection/CatalogueRules.h"
 #include "reference/UBiblType2011.h"
@@ -77,11 +78,8 @@ QList<int> copiesOf(const QList<int>& works)
 
 } // namespace
 
-class TstCatalogueRules : public QObject {
+class TstCatalogueRules : public testing::ProfileCase {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
-    ScriptedMessages m_messages;
     std::unique_ptr<Tfdb> m_db;
 
     // A dossier with the fixture, opened as the program opens one, with its cache.
@@ -104,28 +102,14 @@ class TstCatalogueRules : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
-    void init()
-    {
-        QFile::remove(m_dir.filePath("Profile.txt"));
-        m_profile = std::make_unique<TQVProfile>(m_dir.filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        profile().SetValue("LANGUE", "FR");
-        m_messages.asked.clear();
-        m_messages.answers.clear();
-    }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
+    void init() { openProfile("FR"); }
     void cleanup()
     {
         freeBiblInf();
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
+        closeProfile();
     }
 
     // The list of a node holds its own works in code order, and the node becomes the

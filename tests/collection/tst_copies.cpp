@@ -1,7 +1,7 @@
 // Copies: the copies dataset's defaults, the copy editor, the uniqueness of inventory
 // numbers (a typed duplicate, and two workstations drawing the same number), the chooser,
 // and the refusal to delete copies that are on loan, on real widgets and real dossiers.
-#include "TestDossier.h"
+#include "GuiFixture.h"
 #include "reference/RefFixture.h"
 #include "collection/CopyRules.h"
 #include "collection/UFChooseExemplaire.h"
@@ -17,84 +17,31 @@
 #include "settings/UQVProfile.h"
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::whenShown;
+using testing::child;
+using testing::type;
+using testing::retype;
+using testing::click;
 
 namespace {
-
-void closeModalDialogs()
-{
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-void whenShown(const QString& name, const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == name) {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(name, step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL(qPrintable(name + " did not show"));
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), qPrintable(name));
-    return c;
-}
-
-// Types as the keyboard does, one key event per character (accents and Arabic included).
-void type(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-void retype(QWidget* d, const QString& box, const QString& text)
-{
-    auto* e = child<QLineEdit>(d, box);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    type(e, text);
-}
-
-void click(QWidget* d, const QString& button) { child<QAbstractButton>(d, button)->click(); }
 
 const char* const kTakenMessage =
     "Numéro d'inventaire déjà utiliser, Risque de créer un double enregistrement, Opération annuler !";
 
 } // namespace
 
-class TstCopies : public QObject {
+class TstCopies : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
     QString m_location;
-    ScriptedMessages m_messages;
     DataSet m_copies;
     int m_work = 0;          // a work with three copies or more, none on loan
     QList<int> m_nums;       // its copies, in inventory order
@@ -135,21 +82,13 @@ class TstCopies : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_profile->SetValue("LANGUE", "FR");
-        m_messages.asked.clear();
-        m_messages.answers.clear();
+        openProfile("FR");
+        forgetMessages();
         if (QByteArray(QTest::currentTestFunction()) != "deletionRulesOnBothEngines") openLibrary("sqlite");
     }
     void cleanup()
@@ -158,9 +97,7 @@ private slots:
         m_copies.close();
         if (m_db) FreeBiblInf(*m_db);
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
     }
 
     // ---------------------------------------------------------------- the copies dataset

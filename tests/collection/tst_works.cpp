@@ -1,7 +1,7 @@
 // The work form and the work sheet on real widgets over a real SQLite dossier filled with
 // the sample library: what the form saves, its code boxes with their pickers, finders and
 // "new" buttons, the language list, and the sheet's labels and copies grid.
-#include "TestDossier.h"
+#include "GuiFixture.h"
 #include "reference/RefFixture.h"
 #include "collection/CopyRules.h"
 #include "collection/UFMAJ_Ouvrage.h"
@@ -16,7 +16,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,71 +23,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::whenShown;
+using testing::child;
+using testing::type;
+using testing::retype;
+using testing::click;
 
 namespace {
-
-void closeModalDialogs()
-{
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the window of that class once it is the modal one; a failing step closes
-// the windows so that the test ends.
-void whenShown(const QString& name, const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == name) {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(name, step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL(qPrintable(name + " did not show"));
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), qPrintable(name));
-    return c;
-}
-
-// Types as the keyboard does, one key event per character (accents and Arabic included).
-void type(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-void retype(QWidget* d, const QString& box, const QString& text)
-{
-    auto* e = child<QLineEdit>(d, box);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    type(e, text);
-}
-
-void click(QWidget* d, const QString& button)
-{
-    child<QAbstractButton>(d, button)->click();
-}
 
 // One row per code box of the form: its controls, its field, the finder's kind and the
 // item editor that its "new" button opens.
@@ -103,12 +48,9 @@ const QList<CodeBox> kCodeBoxes = {
 
 } // namespace
 
-class TstWorks : public QObject {
+class TstWorks : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
-    ScriptedMessages m_messages;
 
     Engine& engine() { return m_db->connection(); }
     QVariant cell(const QString& column, int code)
@@ -129,19 +71,12 @@ class TstWorks : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_profile->SetValue("LANGUE", "FR");
+        openProfile("FR");
         QString why;
         const QString location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!location.isEmpty(), qPrintable(why));
@@ -152,17 +87,14 @@ private slots:
         QVERIFY2(fillSampleLibrary(engine(), size, nullptr, &why), qPrintable(why));
         m_db->current_code_catalog = TListCatalogs::kRootCode;
         CreateBiblInf(*m_db);
-        m_messages.asked.clear();
-        m_messages.answers.clear();
+        forgetMessages();
     }
     void cleanup()
     {
         closeModalDialogs();
         FreeBiblInf(*m_db);
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
     }
 
     // ---------------------------------------------------------------- the work form

@@ -1,7 +1,7 @@
 // The work search window on real widgets over a real SQLite dossier: how it opens, what a
 // search lists and reports, "Stop", picking and leaving (with the caller's works list put
 // back), and the pop-up menu that opens the work sheet and the copy chooser.
-#include "TestDossier.h"
+#include "GuiFixture.h"
 #include "collection/UFChooseExemplaire.h"
 #include "collection/UFFind_ouvrage.h"
 #include "collection/WorkSearch.h"
@@ -13,17 +13,19 @@
 #include "settings/UQVProfile.h"
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::whenShown;
+using testing::child;
+using testing::type;
 
 namespace {
 
@@ -51,41 +53,6 @@ const QList<QPair<QString, QVariantList>> kRows = {
 // What the caller had in its works list before the search, and must have after it.
 const char* const kCallerList = "select * from qv_ouvrages where code_ouvrage>0 order by code_ouvrage";
 
-void closeModalDialogs()
-{
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the modal dialog of that name once it is up; a failing step closes every
-// dialog so the test ends.
-void whenShown(const QString& name, const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == name) {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(name, step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL(qPrintable(name + " did not show"));
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), name);
-    return c;
-}
-
 QList<int> listedCodes(QWidget* d)
 {
     auto* m = child<QTreeView>(d, "LV")->model();
@@ -100,16 +67,6 @@ QStringList rowTexts(QWidget* d, int row)
     QStringList out;
     for (int c = 0; c < m->columnCount(); ++c) out << m->index(row, c).data().toString();
     return out;
-}
-
-void type(QLineEdit* box, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    }
 }
 
 void searchFor(QDialog* d, const QString& typed)
@@ -144,12 +101,9 @@ QString panel(QWidget* d, const char* name) { return child<QLabel>(d, name)->tex
 
 } // namespace
 
-class TstWorkSearchWindow : public QObject {
+class TstWorkSearchWindow : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
-    ScriptedMessages m_messages;
 
     // The caller's works list, positioned on a work, as the catalogue browser leaves it.
     void openCallerList(int current)
@@ -169,19 +123,12 @@ class TstWorkSearchWindow : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_profile->SetValue("LANGUE", "FR");
+        openProfile("FR");
         QString why;
         const QString location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!location.isEmpty(), qPrintable(why));
@@ -197,9 +144,7 @@ private slots:
         closeModalDialogs();
         freeBiblInf();
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
         SetKeyboardLanguage("FR");
         QVERIFY(m_messages.asked.isEmpty());
     }

@@ -1,7 +1,7 @@
 // The data module Tfdb on both engines: numbering, the rules of new works and members,
 // the title column, saving a dataset, GetQuery, and what two workstations sharing a
 // dossier can and cannot do to each other.
-#include "TestDossier.h"
+#include "ProfileFixture.h"
 #include "data/Schema.h"
 #include "data/Udb.h"
 #include "settings/Messages.h"
@@ -50,34 +50,15 @@ int count(Engine& e, const QString& sql, const QVariantList& params = {})
 
 } // namespace
 
-class TstTfdb : public QObject {
+class TstTfdb : public testing::ProfileCase {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
-    ScriptedMessages m_messages;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
-    void init()
-    {
-        QFile::remove(m_dir.filePath("Profile.txt"));
-        m_profile = std::make_unique<TQVProfile>(m_dir.filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_messages.asked.clear();
-        m_messages.answers.clear();
-    }
-    void cleanup()
-    {
-        setProfile(nullptr);
-        m_profile.reset();
-    }
+    void init() { openProfile(); }
+    void cleanup() { closeProfile(); }
 
     void newIdent_data()
     {

@@ -1,6 +1,7 @@
 // The reference-data cache on both engines: what it loads, the labels and picker lines it
 // builds, what its deletions do to the other tables, and what happens when the database
 // refuses a write.
+#include "ProfileFixture.h"
 #include "RefFixture.h"
 #include "data/SampleLibrary.h"
 #include "reference/UBiblType2011.h"
@@ -120,33 +121,14 @@ bool fillSample(Engine& e, int works)
 
 } // namespace
 
-class TstBiblInf : public QObject {
+class TstBiblInf : public testing::ProfileCase {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
-    ScriptedMessages m_messages;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
-    void init()
-    {
-        QFile::remove(m_dir.filePath("Profile.txt"));
-        m_profile = std::make_unique<TQVProfile>(m_dir.filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_messages.asked.clear();
-        m_messages.answers.clear();
-    }
-    void cleanup()
-    {
-        setProfile(nullptr);
-        m_profile.reset();
-    }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
+    void init() { openProfile(); }
+    void cleanup() { closeProfile(); }
 
     // Every list holds its table's rows in ascending code, texts trimmed, Null as empty;
     // the classification leaves the reserved CLIPBOARD row out.

@@ -1,5 +1,6 @@
 // The classification's node editor on real widgets over a real SQLite dossier: creating a
 // child under the next number, cancelling, editing a node's texts, its keyboard chain.
+#include "GuiFixture.h"
 #include "RefFixture.h"
 #include "reference/UBiblType2011.h"
 #include "reference/UFMAJ_catalog.h"
@@ -8,13 +9,14 @@
 #include "settings/Platform.h"
 #include "settings/UQVProfile.h"
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::child;
+using testing::type;
 
 namespace {
 
@@ -26,50 +28,10 @@ QString c(int a, int b = 0, int d = 0, int f = 0)
     return code;
 }
 
-void closeModalDialogs()
+// Runs `step` on the node editor once it is up.
+void whenShown(const std::function<void(QDialog*)>& step)
 {
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the node editor once it is up; a failing step closes it so the test ends.
-void whenShown(const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == u"TFMAJ_catalog") {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL("the node editor did not show");
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), name);
-    return c;
-}
-
-// Types as the keyboard does, one key event per character (Arabic and accents included:
-// QTest's own key clicks know only ASCII).
-void type(QWidget* field, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &release);
-    }
+    testing::whenShown("TFMAJ_catalog", step);
 }
 
 // The four texts shown, top to bottom.
@@ -115,12 +77,9 @@ QStringList childCodes(const TCatalogInf* node)
 
 } // namespace
 
-class TstCatalogEditor : public QObject {
+class TstCatalogEditor : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
-    ScriptedMessages m_messages;
 
     Engine& engine() { return m_db->connection(); }
     TListCatalogs& tree() { return *BiblInf()->Catalogs; }
@@ -132,21 +91,14 @@ class TstCatalogEditor : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     // Sciences (children 1 and 3, and a branch down to level 4) and Lettres (childless).
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_messages.asked.clear();
-        m_messages.answers.clear();
+        openProfile();
+        forgetMessages();
         QString why;
         const QString location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!location.isEmpty(), qPrintable(why));
@@ -168,9 +120,7 @@ private slots:
         closeModalDialogs();
         FreeBiblInf(*m_db);
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
         SetKeyboardLanguage("FR");
     }
 

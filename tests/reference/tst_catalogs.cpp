@@ -1,5 +1,6 @@
 // The classification on both engines: the code scheme, the tree built at load, picker
 // lines, numbering of new children, saving, and deleting whole branches.
+#include "ProfileFixture.h"
 #include "RefFixture.h"
 #include "reference/UBiblType2011.h"
 #include "settings/Helpers.h"
@@ -69,11 +70,8 @@ void addWork(Engine& e, int code, const QString& catalog)
 
 } // namespace
 
-class TstCatalogs : public QObject {
+class TstCatalogs : public testing::ProfileCase {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
-    ScriptedMessages m_messages;
 
     // A dossier holding the fixture tree, opened in db.
     bool open(Tfdb& db, const QString& location)
@@ -84,27 +82,10 @@ class TstCatalogs : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
-    void init()
-    {
-        QFile::remove(m_dir.filePath("Profile.txt"));
-        m_profile = std::make_unique<TQVProfile>(m_dir.filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        profile().SetValue("LANGUE", "FR");
-        m_messages.asked.clear();
-        m_messages.answers.clear();
-    }
-    void cleanup()
-    {
-        setProfile(nullptr);
-        m_profile.reset();
-    }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
+    void init() { openProfile("FR"); }
+    void cleanup() { closeProfile(); }
 
     void codeScheme_data()
     {

@@ -1,5 +1,6 @@
 // The configuration window and its eight item editors on real widgets over a real SQLite
 // dossier and its reference-data cache; only the answers to message boxes are scripted.
+#include "GuiFixture.h"
 #include "RefFixture.h"
 #include "data/SampleLibrary.h"
 #include "data/Schema.h"
@@ -12,16 +13,18 @@
 #include "settings/UQVProfile.h"
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::whenShown;
+using testing::child;
+using testing::type;
 
 namespace {
 
@@ -92,53 +95,6 @@ int cacheCount(int page)
     return counts[page];
 }
 
-void closeModalDialogs()
-{
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the modal dialog named `name` once it is up. A failing step closes
-// whatever is still open, so that the test ends instead of waiting for a person.
-void whenShown(const QString& name, const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == name) {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(name, step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL(qPrintable("no dialog " + name));
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), qPrintable(name));
-    return c;
-}
-
-// Types as the keyboard does, one key event per character (Arabic and accents included:
-// QTest's own key clicks know only ASCII).
-void type(QWidget* field, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &release);
-    }
-}
-
 QString fieldText(QWidget* d, const QString& field)
 {
     if (auto* memo = d->findChild<QPlainTextEdit*>(field)) return memo->toPlainText();
@@ -192,12 +148,9 @@ void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModi
 
 } // namespace
 
-class TstConfig : public QObject {
+class TstConfig : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
-    ScriptedMessages m_messages;
 
     Engine& engine() { return m_db->connection(); }
 
@@ -228,21 +181,13 @@ class TstConfig : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_profile->SetValue("LANGUE", "..");
-        m_messages.asked.clear();
-        m_messages.answers.clear();
+        openProfile("..");
+        forgetMessages();
         QString why;
         const QString location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!location.isEmpty(), qPrintable(why));
@@ -254,9 +199,7 @@ private slots:
         closeModalDialogs();
         FreeBiblInf(*m_db);
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
         SetKeyboardLanguage("FR");
     }
 

@@ -1,7 +1,7 @@
 // The finder on real widgets over a real SQLite dossier and its reference-data cache:
 // what it lists on opening, what a typed query keeps, how a line is picked or the window
 // left, and its two small buttons.
-#include "TestDossier.h"
+#include "GuiFixture.h"
 #include "data/Udb.h"
 #include "reference/UBiblType2011.h"
 #include "reference/UFFind_item.h"
@@ -9,16 +9,17 @@
 #include "settings/Platform.h"
 #include "settings/UQVProfile.h"
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::child;
+using testing::type;
 
 namespace {
 
@@ -45,38 +46,10 @@ const QList<QPair<QString, QVariantList>> kRows = {
     {"insert into qv_Etats values (?,?,?)", {1, "Neuf", "جديد"}},
 };
 
-void closeModalDialogs()
+// Runs `step` on the finder once it is up.
+void whenShown(const std::function<void(QDialog*)>& step)
 {
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the finder once it is up; a failing step closes it so the test ends.
-void whenShown(const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == u"TFFind_item") {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL("the finder did not show");
-        }
-    });
-}
-
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("%s has no %s", qPrintable(w->objectName()), name);
-    return c;
+    testing::whenShown("TFFind_item", step);
 }
 
 QStringList lines(QWidget* d)
@@ -96,18 +69,6 @@ QList<int> codes(QWidget* d)
     return out;
 }
 
-// Types as the keyboard does, one key event per character (Arabic included), so the box's
-// own handling of typed text applies.
-void type(QLineEdit* box, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    }
-}
-
 void doubleClickLine(QDialog* d, int code)
 {
     auto* lb = child<QListWidget>(d, "LB");
@@ -124,26 +85,17 @@ void doubleClickLine(QDialog* d, int code)
 
 } // namespace
 
-class TstFindItem : public QObject {
+class TstFindItem : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Tfdb> m_db;
-    ScriptedMessages m_messages;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
-    }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void initTestCase() { startSession(); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
+        openProfile();
         QString why;
         const QString location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!location.isEmpty(), qPrintable(why));
@@ -158,9 +110,7 @@ private slots:
         closeModalDialogs();
         freeBiblInf();
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
         QVERIFY(m_messages.asked.isEmpty());
     }
 

@@ -1,6 +1,6 @@
 // The login dialogs, the user list and the password form on real widgets over real
 // SQLite dossiers; only the person's answers to message boxes are scripted.
-#include "TestDossier.h"
+#include "GuiFixture.h"
 #include "UserRows.h"
 #include "data/Schema.h"
 #include "data/Udb.h"
@@ -17,50 +17,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 using namespace tomelia;
+using testing::closeModalDialogs;
+using testing::whenShown;
+using testing::child;
 using testing::storedPassword;
 using testing::tableNames;
 using testing::tableRows;
 using testing::usersFrom;
 
 namespace {
-
-void closeModalDialogs()
-{
-    for (int guard = 0; guard < 10; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->reject();
-    }
-}
-
-// Runs `step` on the modal dialog named `name` once it is up. A failing step closes
-// whatever is still open, so that the test ends instead of waiting for a person.
-void whenShown(const QString& name, const std::function<void(QDialog*)>& step, int tries = 300)
-{
-    QTimer::singleShot(tries == 300 ? 0 : 10, [=] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == name) {
-            step(d);
-            if (QTest::currentTestFailed()) closeModalDialogs();
-        } else if (tries > 0) {
-            whenShown(name, step, tries - 1);
-        } else {
-            closeModalDialogs();
-            QFAIL(qPrintable("no dialog " + name));
-        }
-    });
-}
-
-template <class T>
-T* child(QDialog* d, const char* name)
-{
-    T* w = d->findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("%s has no %s", qPrintable(d->objectName()), name);
-    return w;
-}
 
 void click(QDialog* d, const char* button) { child<QPushButton>(d, button)->click(); }
 
@@ -90,13 +57,10 @@ void selectUser(QDialog* d, const QString& name)
 
 } // namespace
 
-class TstUsers : public QObject {
+class TstUsers : public testing::GuiCase {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TQVProfile> m_profile;
     std::unique_ptr<Engine> m_db;
     QString m_location;
-    ScriptedMessages m_messages;
 
     void fill(const QStringList& rows) { QVERIFY(writeUserList(*m_db, usersFrom(rows))); }
 
@@ -104,18 +68,14 @@ private slots:
     void initTestCase()
     {
         qputenv("TOMELIA_FAST_HASH", "1");
-        QVERIFY2(QFileInfo::exists(testing::modelPath()), "TOMELIA_MODEL names no model dossier");
-        setMessageService(&m_messages);
+        startSession();
     }
-    void cleanupTestCase() { setMessageService(nullptr); }
+    void cleanupTestCase() { endSession(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<TQVProfile>(m_dir->filePath("Profile.txt"));
-        setProfile(m_profile.get());
-        m_messages.asked.clear();
-        m_messages.answers.clear();
+        openProfile();
+        forgetMessages();
         QString why;
         m_location = testing::newDossier("sqlite", *m_dir, &why);
         QVERIFY2(!m_location.isEmpty(), qPrintable(why));
@@ -127,9 +87,7 @@ private slots:
     {
         setLoginHook({});
         m_db.reset();
-        setProfile(nullptr);
-        m_profile.reset();
-        m_dir.reset();
+        closeProfile();
     }
 
     // ---------------------------------------------------------------- login dialogs
