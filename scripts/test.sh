@@ -9,7 +9,13 @@ scripts/build.sh
 
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 PGDIR=$(mktemp -d /tmp/tomelia-pg.XXXXXX)
-PGPORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
+# A free port: nothing answers on it.
+PGPORT=""
+for _ in $(seq 1 50); do
+  p=$(( 20000 + RANDOM % 30000 ))
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then PGPORT=$p; break; fi
+done
+[ -n "$PGPORT" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
